@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <stdexcept>
+
+// A database that cannot be opened, migrated or read as expected.
+class DatabaseError : public std::runtime_error {
+public:
+    explicit DatabaseError(const QString &message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// Opens "sqlite:/path/file.sqlite" (the file is created when missing) or
+// "postgresql://user:password@host:port/dbname" under the given Qt connection name.
+// Throws DatabaseError with a readable reason.
+QSqlDatabase openDatabase(const QString &url, const QString &connectionName);
+
+// True for a PostgreSQL connection, false for SQLite: the few statements that differ ask this.
+bool isPostgres(const QSqlDatabase &db);
+
+// Brings the schema to the newest version. Each migration runs in its own transaction and is recorded
+// in SCHEMA_VERSION, so running it again does nothing; concurrent servers wait for each other.
+void migrate(QSqlDatabase &db);
+int schemaVersion(QSqlDatabase &db);
+
+// Fills an empty database with deterministic demo data: companies, branches, suppliers, account and
+// adjustment types, `instalments` payable instalments around `today`, operators "admin" and "caixa".
+// Does nothing when the database already holds companies.
+void seedDemo(QSqlDatabase &db, int instalments, const QDate &today = QDate::currentDate());
+
+// True when the operator exists, is active and the password matches its stored hash.
+bool checkOperator(QSqlDatabase &db, const QString &code, const QString &password);
+
+// True when the operator may work with the company.
+bool operatorMayUseCompany(QSqlDatabase &db, const QString &operatorCode, const QString &company);
+
+// The company of a branch, or an empty text for an unknown branch.
+QString companyOfBranch(QSqlDatabase &db, const QString &branch);
