@@ -1,0 +1,84 @@
+#include "appserver/server/serversettings.h"
+
+#include <QCommandLineParser>
+#include <QSettings>
+
+namespace {
+
+struct Option {
+    const char *name;
+    const char *help;
+};
+
+const Option options[] = {
+    {"listen", "Address to listen on (default 127.0.0.1)."},
+    {"port", "TCP port; 0 takes any free port (default 7800)."},
+    {"database", "Database URL: sqlite:/path/file.sqlite or postgresql://user:password@host:port/db."},
+    {"demo-size", "Instalments of demo data put into an empty database (default 3000)."},
+    {"max-frame-size", "Largest frame accepted, in bytes (default 268435456)."},
+    {"idle-timeout", "Seconds a connection may stay silent before it is closed (default 1800)."},
+    {"frame-timeout", "Seconds allowed to finish a frame once it has begun, and to say hello (default 30)."},
+    {"max-connections", "Connections served at once (default 200)."},
+};
+
+qint64 toNumber(const QString &name, const QString &text, qint64 min, qint64 max) {
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < min || value > max)
+        throw SettingsError(QStringLiteral("invalid value for --%1: \"%2\"").arg(name, text));
+    return value;
+}
+
+} // namespace
+
+ServerSettings parseSettings(const QStringList &arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Application server of the payables recalculation."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("config"), QStringLiteral("Ini file with a [server] section."),
+                      QStringLiteral("file")});
+    for (const Option &option : options)
+        parser.addOption(
+            {QString::fromLatin1(option.name), QString::fromLatin1(option.help), QStringLiteral("value")});
+    parser.process(arguments);
+
+    QVariantMap values;
+    if (parser.isSet(QStringLiteral("config"))) {
+        const QString file = parser.value(QStringLiteral("config"));
+        QSettings ini(file, QSettings::IniFormat);
+        if (ini.status() != QSettings::NoError)
+            throw SettingsError(QStringLiteral("cannot read the config file %1").arg(file));
+        ini.beginGroup(QStringLiteral("server"));
+        for (const QString &key : ini.childKeys())
+            values.insert(key, ini.value(key));
+    }
+    for (const Option &option : options) {
+        const QString name = QString::fromLatin1(option.name);
+        if (parser.isSet(name))
+            values.insert(name, parser.value(name));
+    }
+
+    ServerSettings settings;
+    const auto text = [&](const char *name) { return values.value(QString::fromLatin1(name)).toString(); };
+    const auto has = [&](const char *name) { return values.contains(QString::fromLatin1(name)); };
+    const auto number = [&](const char *name, qint64 min, qint64 max) {
+        return toNumber(QString::fromLatin1(name), text(name), min, max);
+    };
+    if (has("listen") && !settings.address.setAddress(text("listen")))
+        throw SettingsError(QStringLiteral("invalid address for --listen: \"%1\"").arg(text("listen")));
+    if (has("port"))
+        settings.port = quint16(number("port", 0, 65535));
+    if (has("database"))
+        settings.databaseUrl = text("database");
+    if (has("demo-size"))
+        settings.demoSize = int(number("demo-size", 0, 100000000));
+    if (has("max-frame-size"))
+        settings.maxFrameSize = number("max-frame-size", 1024, qint64(1) << 32);
+    if (has("idle-timeout"))
+        settings.idleTimeoutSecs = int(number("idle-timeout", 1, 7 * 24 * 3600));
+    if (has("frame-timeout"))
+        settings.frameTimeoutSecs = int(number("frame-timeout", 1, 3600));
+    if (has("max-connections"))
+        settings.maxConnections = int(number("max-connections", 1, 100000));
+    return settings;
+}
