@@ -14,7 +14,7 @@ const Option options[] = {
     {"listen", "Address to listen on (default 127.0.0.1)."},
     {"port", "TCP port; 0 takes any free port (default 7800)."},
     {"database", "Database URL: sqlite:/path/file.sqlite or postgresql://user:password@host:port/db."},
-    {"demo-size", "Instalments of demo data put into an empty database (default 3000)."},
+    {"demo-size", "Instalments of demo data put into an empty database with --demo (default 3000)."},
     {"max-frame-size", "Largest frame accepted, in bytes (default 268435456)."},
     {"idle-timeout", "Seconds a connection may stay silent before it is closed (default 1800)."},
     {"frame-timeout", "Seconds allowed to finish a frame once it has begun, and to say hello (default 30)."},
@@ -36,6 +36,12 @@ ServerSettings parseSettings(const QStringList &arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Application server of the payables recalculation."));
     parser.addHelpOption();
+    parser.addOption({QStringLiteral("demo"),
+                      QStringLiteral("Fill an empty database with demo data and demo operators.")});
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("operator add CODE [NAME] | operator password CODE | "
+                                                "operator grant CODE COMPANY... (passwords from stdin)"),
+                                 QStringLiteral("[operator ...]"));
     parser.addOption({QStringLiteral("config"), QStringLiteral("Ini file with a [server] section."),
                       QStringLiteral("file")});
     for (const Option &option : options)
@@ -45,9 +51,6 @@ ServerSettings parseSettings(const QStringList &arguments) {
         throw SettingsError(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp();
-    if (!parser.positionalArguments().isEmpty())
-        throw SettingsError(
-            QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().constFirst()));
 
     QVariantMap values;
     if (parser.isSet(QStringLiteral("config"))) {
@@ -66,6 +69,10 @@ ServerSettings parseSettings(const QStringList &arguments) {
     }
 
     ServerSettings settings;
+    settings.demo = parser.isSet(QStringLiteral("demo"));
+    settings.command = parser.positionalArguments();
+    if (!settings.command.isEmpty() && settings.command.constFirst() != QStringLiteral("operator"))
+        throw SettingsError(QStringLiteral("unexpected argument: %1").arg(settings.command.constFirst()));
     const auto text = [&](const char *name) { return values.value(QString::fromLatin1(name)).toString(); };
     const auto has = [&](const char *name) { return values.contains(QString::fromLatin1(name)); };
     const auto number = [&](const char *name, qint64 min, qint64 max) {
